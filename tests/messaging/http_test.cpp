@@ -1,41 +1,29 @@
 // SPDX-License-Identifier: MIT
+#include "messaging/http.h"
+#include "reporting/response.h"
 #include "tests/support/captured_log.h"
 #include "tests/support/cloud.h"
 #include "tests/support/failing_memory.h"
 #include "tests/support/memory_file.h"
 
-#include <curl/curl.h>
+#include <set>
 #include <utility>
 
 namespace {
 
-using headers = std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)>;
-
 constexpr char echo[] = "https://www.vexa.example/echo";
 
-struct response {
-    explicit response(size_t max_size = 4096) : r{curl_simple_response_init(max_size)} {}
-    response(const response &) = delete;
-    ~response() { curl_simple_response_free(r); }
-    curl_simple_response *operator->() const { return r; }
-    std::string body() const { return {static_cast<const char *>(r->body->head(r->body)), r->body->len(r->body)}; }
-    curl_simple_response *r;
-};
+unique_response response(size_t max_size = 4096)
+{
+    return unique_response{curl_simple_response_init(max_size)};
+}
 
-headers lines(std::initializer_list<const char *> texts)
+unique_headers lines(std::initializer_list<const char *> texts)
 {
     curl_slist *list = nullptr;
     for (const char *text : texts)
         list = curl_slist_append(list, text);
-    return {list, curl_slist_free_all};
-}
-
-std::string escaped(const std::string &text)
-{
-    std::string out;
-    for (const char c : text)
-        out += c == '\0' ? "\\0" : std::string(1, c);
-    return out;
+    return unique_headers{list};
 }
 
 std::string host_of(const char *https_url)
@@ -49,33 +37,33 @@ std::string host_of(const char *https_url)
 TEST(http, sends_what_it_is_given)
 {
     const cloud there;
-    const response r;
+    const unique_response r = response();
     const auto seen = [&] {
-        return there.last("method") + " '" + escaped(there.last("body")) + "' " + there.last_header("content-type") +
-               ' ' + there.last_header("content-length");
+        return there.last("method") + " '" + there.last("body") + "' " + there.last_header("content-type") + ' ' +
+               there.last_header("content-length");
     };
-    const headers two = lines({"X-One: 1", "Content-Type: text/x"});
+    const unique_headers two = lines({"X-One: 1", "Content-Type: text/x"});
     const std::string form = "application/x-www-form-urlencoded", million(1'000'000, 'm');
     const std::shared_ptr<json_t> object{json_pack("{s:[b,n],s:s}", "z", 1, "a", "\xc3\xbc"), json_decref},
         number{json_integer(1), json_decref};
 
-    EXPECT_EQ(curl_simple_get(echo, 0, nullptr, r.r), 0);
+    EXPECT_EQ(curl_simple_get(echo, 0, nullptr, r.get()), 0);
     EXPECT_EQ(seen(), "GET '' (none) (none)");
-    EXPECT_EQ(curl_simple_post(echo, 0, two.get(), "a\0b", 3, r.r), 0);
-    EXPECT_EQ(seen(), "POST 'a\\0b' text/x 3");
+    EXPECT_EQ(curl_simple_post(echo, 0, two.get(), "a\0b", 3, r.get()), 0);
+    EXPECT_EQ(seen(), std::string("POST 'a\0b' text/x 3", 19));
     EXPECT_EQ(there.last_header("x-one"), "1");
-    EXPECT_EQ(curl_simple_put(echo, 0, nullptr, million.data(), million.size(), r.r), 0);
+    EXPECT_EQ(curl_simple_put(echo, 0, nullptr, million.data(), million.size(), r.get()), 0);
     EXPECT_EQ(seen(), "PUT '" + million + "' " + form + " 1000000");
-    EXPECT_EQ(curl_simple_post_json(echo, 0, object.get(), r.r), 0);
+    EXPECT_EQ(curl_simple_post_json(echo, 0, object.get(), r.get()), 0);
     EXPECT_EQ(seen(), "POST '{\"z\":[true,null],\"a\":\"\xc3\xbc\"}' application/json 26");
-    EXPECT_EQ(curl_simple_post(echo, 0, nullptr, "body", 0, r.r), 0);
+    EXPECT_EQ(curl_simple_post(echo, 0, nullptr, "body", 0, r.get()), 0);
     EXPECT_EQ(seen(), "POST '' (none) (none)") << "a pointer without bytes is no body";
-    EXPECT_EQ(curl_simple_put_json(echo, 0, nullptr, r.r), 0);
+    EXPECT_EQ(curl_simple_put_json(echo, 0, nullptr, r.get()), 0);
     EXPECT_EQ(seen(), "PUT '' application/json (none)");
     EXPECT_EQ(there.requests(), 6u);
     {
         const captured_log log;
-        EXPECT_EQ(curl_simple_put_json(echo, 0, number.get(), r.r), CURLE_OUT_OF_MEMORY);
+        EXPECT_EQ(curl_simple_put_json(echo, 0, number.get(), r.get()), CURLE_OUT_OF_MEMORY);
         EXPECT_EQ(log.text(), "[error] curl_simple.curl_simple_json(): Failed to dump json payload object\n");
     }
     EXPECT_EQ(there.requests(), 6u);
@@ -102,11 +90,11 @@ TEST(http, keeps_as_much_of_a_body_as_it_may)
     for (const auto &row : rows) {
         SCOPED_TRACE(row.manners);
         there.tell(row.manners);
-        const response r{row.max_size};
-        EXPECT_EQ(curl_simple_post(echo, 0, nullptr, "in many chunks!!", 16, r.r), 0);
+        const unique_response r = response(row.max_size);
+        EXPECT_EQ(curl_simple_post(echo, 0, nullptr, "in many chunks!!", 16, r.get()), 0);
         EXPECT_EQ(r->code, row.code);
         EXPECT_EQ(r->received, row.received);
-        EXPECT_EQ(r.body().size(), row.kept);
+        EXPECT_EQ(body_of(*r).size(), row.kept);
     }
     there.tell("body \"straight out\"");
     const int out = dup(STDOUT_FILENO), file = memory_file();
@@ -153,9 +141,9 @@ TEST(http, accepts_nothing_but_a_good_answer_of_the_right_server)
     for (const auto &row : rows) {
         SCOPED_TRACE(row.manners);
         there.tell(row.manners);
-        const response r;
+        const unique_response r = response();
         const captured_log log{8};
-        EXPECT_EQ(curl_simple_get(echo, 0, nullptr, r.r), row.result);
+        EXPECT_EQ(curl_simple_get(echo, 0, nullptr, r.get()), row.result);
         EXPECT_EQ(r->code, row.code);
         EXPECT_THAT(log.text(), testing::StartsWith(failed + std::to_string(row.result) + "] "));
         EXPECT_THAT(log.text(), testing::HasSubstr(row.reason));
@@ -170,20 +158,20 @@ TEST(http, accepts_nothing_but_a_good_answer_of_the_right_server)
 TEST(http, follows_redirects_over_http_only_and_tells_no_secret)
 {
     const cloud there;
-    const headers secrets = lines({"Authorization: Basic c2VjcmV0", "Cookie: secret=1", "X-Mine: 1"});
+    const unique_headers secrets = lines({"Authorization: Basic c2VjcmV0", "Cookie: secret=1", "X-Mine: 1"});
     there.tell("at upload.vexa.example normal");
     for (const char *target : {"https://upload.vexa.example/echo", "http://upload.vexa.example/echo"}) {
         SCOPED_TRACE(target);
         there.tell(std::string{"at www.vexa.example redirect "} + target + " 307");
-        const response r;
+        const unique_response r = response();
         const std::string with_user = "https://user:secret@www.vexa.example/echo";
-        EXPECT_EQ(curl_simple_post(echo, 0, secrets.get(), "body", 4, r.r), 0);
-        EXPECT_EQ(r.body(), "body");
+        EXPECT_EQ(curl_simple_post(echo, 0, secrets.get(), "body", 4, r.get()), 0);
+        EXPECT_EQ(body_of(*r), "body");
         EXPECT_EQ(there.last("host"), "upload.vexa.example");
         EXPECT_EQ(there.last("method"), "POST");
         EXPECT_EQ(there.last_header("x-mine"), "1");
         EXPECT_EQ(there.last_header("authorization") + there.last_header("cookie"), "(none)(none)");
-        EXPECT_EQ(curl_simple_get(with_user.c_str(), 0, nullptr, r.r), 0);
+        EXPECT_EQ(curl_simple_get(with_user.c_str(), 0, nullptr, r.get()), 0);
         EXPECT_EQ(there.last("host"), "upload.vexa.example");
         EXPECT_EQ(there.last_header("authorization"), "(none)");
     }
@@ -192,10 +180,10 @@ TEST(http, follows_redirects_over_http_only_and_tells_no_secret)
          {"file:///tmp/secret", "ftp://www.vexa.example/", "gopher://www.vexa.example/", "ldap://x"}) {
         SCOPED_TRACE(target);
         there.tell(std::string{"at www.vexa.example redirect "} + target);
-        const response r;
-        EXPECT_EQ(curl_simple_get(echo, 0, nullptr, r.r), CURLE_UNSUPPORTED_PROTOCOL);
-        EXPECT_EQ(curl_simple_get(target, 0, nullptr, r.r), CURLE_UNSUPPORTED_PROTOCOL);
-        EXPECT_EQ(r.body(), "");
+        const unique_response r = response();
+        EXPECT_EQ(curl_simple_get(echo, 0, nullptr, r.get()), CURLE_UNSUPPORTED_PROTOCOL);
+        EXPECT_EQ(curl_simple_get(target, 0, nullptr, r.get()), CURLE_UNSUPPORTED_PROTOCOL);
+        EXPECT_EQ(body_of(*r), "");
     }
 }
 
@@ -227,17 +215,14 @@ TEST(http, asks_resolvers_over_https_one_after_the_other)
         there.tell("at " + first + ' ' + row.of_first);
         there.tell("at " + second + ' ' + row.of_second);
         const size_t before = there.requests();
-        const response r;
-        EXPECT_EQ(curl_simple_post(row.target, row.flags, nullptr, "found", 5, r.r), row.result);
-        EXPECT_EQ(r.body(), row.result == 0 ? "found" : "");
-        bool first_asked = false, second_asked = false;
+        const unique_response r = response();
+        EXPECT_EQ(curl_simple_post(row.target, row.flags, nullptr, "found", 5, r.get()), row.result);
+        EXPECT_EQ(body_of(*r), row.result == 0 ? "found" : "");
+        std::set<std::string> asked;
         const std::shared_ptr<json_t> all = there.journal();
-        for (size_t i = before; i < json_array_size(all.get()); i++) {
-            const std::string host = json_string_value(json_object_get(json_array_get(all.get(), i), "host"));
-            first_asked |= host == first;
-            second_asked |= host == second;
-        }
-        EXPECT_EQ(first_asked, row.asks_first);
-        EXPECT_EQ(second_asked, row.asks_second);
+        for (size_t i = before; i < json_array_size(all.get()); i++)
+            asked.insert(json_string_value(json_object_get(json_array_get(all.get(), i), "host")));
+        EXPECT_EQ(asked.count(first), row.asks_first);
+        EXPECT_EQ(asked.count(second), row.asks_second);
     }
 }
